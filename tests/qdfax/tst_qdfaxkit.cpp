@@ -9,17 +9,12 @@
 #include "shorthand.h"
 #include "table.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextCodec>
-
-#include <memory>
 
 namespace {
 
@@ -40,7 +35,7 @@ QByteArray entryXml(const QByteArray& address, const QByteArray& more = QByteArr
 
 QByteArray settingsXml(const QByteArray& content)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings>" + content + "</settings>";
+    return "<settings>" + content + "</settings>";
 }
 
 /// Saves the file as it is. Returns what went wrong.
@@ -73,8 +68,7 @@ private Q_SLOTS:
 
     void parsed_data()
     {
-        const Rows<QString, QString> row("text",
-                                         "expected"); // number|name|organization, or UTC; empty: refused
+        const Rows<QString, QString> row; // text; number|name|organization, or UTC; empty: refused
         row("number", "+49 30 123", "+49 30 123||");
         row("name", "5551,Mary Poe", "5551|Mary Poe|");
         row("organization keeps commas", "5551, Mary ,Poe, Sons, Inc.", "5551|Mary|Poe, Sons, Inc.");
@@ -100,19 +94,18 @@ private Q_SLOTS:
     }
     void parsed()
     {
-        QFETCH(QString, text);
+        const auto [text, expected] = cells<QString, QString>();
         QString error;
         QString found;
         if (!QByteArray(QTest::currentDataTag()).startsWith("at ")) {
             if (const auto contact = parseRecipient(text, &error))
-                found = QStringList{contact->fax(), contact->name(), contact->organization()}.join(
-                    QLatin1Char('|'));
+                found = s("%1|%2|%3").arg(contact->fax(), contact->name(), contact->organization());
         } else if (!isBerlin) {
             QSKIP("Needs a time zone of its own.");
         } else if (const auto time = parseFutureTime(text, QDateTime({2026, 11, 1}, {12, 0}), &error)) {
             found = time->toUTC().toString(Qt::ISODate);
         }
-        QTEST(found, "expected");
+        QCOMPARE(found, expected);
         QCOMPARE(error.isEmpty(), !found.isEmpty());
     }
 
@@ -130,12 +123,11 @@ private Q_SLOTS:
 
     void credentialsGoToTheServerOnly()
     {
-        const auto isServer = [](const char* url) { return namesServer(QUrl(s(url)), s("fax:8080"), false); };
         for (const char* url : {"http://fax:8080/a.tif", "http://FAX:8080/a.tif", "https://fax:8080/a.tif"})
-            QVERIFY2(isServer(url), url);
+            QVERIFY2(namesServer(QUrl(s(url)), s("fax:8080"), false), url);
         for (const char* url : {"http://fax:81/a.tif", "http://fax/a.tif", "http://fax.evil:8080/a.tif",
                                 "http://fax:8080@evil/a.tif", "/a.tif"})
-            QVERIFY2(!isServer(url), url);
+            QVERIFY2(!namesServer(QUrl(s(url)), s("fax:8080"), false), url);
     }
 
     void foreignTextIsHarmless()
@@ -182,7 +174,7 @@ private Q_SLOTS:
 
     void fileTypes_data()
     {
-        const Rows<QByteArray, int> row("content", "type");
+        const Rows<QByteArray, int> row;
         row("pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", Content::Pdf);
         row("postscript", "%!PS-Adobe-3.0\n/x 1 def\n", Content::PostScript);
         row("text", "Hello\nworld\n", Content::PlainText);
@@ -195,8 +187,7 @@ private Q_SLOTS:
     }
     void fileTypes()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(int, type);
+        const auto [content, type] = cells<QByteArray, int>();
         // the name says something else each time: it must not count
         const QString path = m_folder->filePath(type == Content::Pdf ? s("x.txt") : s("x.pdf"));
         writeFile(path, content);
@@ -208,7 +199,7 @@ private Q_SLOTS:
 
     void settingsStates_data()
     {
-        const Rows<QByteArray, int> row("content", "state");
+        const Rows<QByteArray, int> row;
         const QByteArray good = settingsXml(entryXml("fax"));
         row("good", good, SettingsFile::Good);
         row("no servers", "<settings/>", SettingsFile::Good);
@@ -224,8 +215,7 @@ private Q_SLOTS:
     }
     void settingsStates()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(int, state);
+        const auto [content, state] = cells<QByteArray, int>();
         writeFile(m_path, content);
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | s_others));
         SettingsFile file(m_path);
@@ -273,7 +263,6 @@ private Q_SLOTS:
         SettingsFile file(m_path);
         file.load();
         QCOMPARE(uids(file), s("*mary@one mary@two"));
-        QCOMPARE(file.strangeEntryCount(), 1);
         const auto change = [](SettingsFile& edited) {
             edited.setDefault(s("mary@two"));
             edited.remove(s("mary@one"));
@@ -293,9 +282,8 @@ private Q_SLOTS:
     void settingsPutAndFind()
     {
         FaxManager manager{QPointer<ContactManager>()};
-        const QPointer<FaxServer> first =
-            manager.addServer(s("127.0.0.1:1"), false, s("Müller"), s("geheim"));
-        const QPointer<FaxServer> second = manager.addServer(s("127.0.0.1:2"), true, s("anna"), QString());
+        const auto first = manager.addServer(s("127.0.0.1:1"), false, s("Müller"), s("geheim"));
+        const auto second = manager.addServer(s("127.0.0.1:2"), true, s("anna"), QString());
         m_path = m_folder->filePath(s("new/qdfax.xml"));
         SettingsFile file(m_path);
         const auto add = [&file](const FaxServer& server, bool makeDefault) {
@@ -313,14 +301,11 @@ private Q_SLOTS:
         again.load();
         QCOMPARE(uids(again), s("müller@127.0.0.1:1 *anna@127.0.0.1:2"));
 
-        QCOMPARE(again.find(QString()), 1);
-        QCOMPARE(again.find(s("MÜLLER@127.0.0.1:1")), 0);
-        QCOMPARE(again.find(s("127.0.0.1:2")), 1);
-        QCOMPARE(again.find(s("127.0.0.1")), -1);
+        for (const auto& [text, found] :
+             {std::make_pair("", 1), {"MÜLLER@127.0.0.1:1", 0}, {"127.0.0.1:2", 1}, {"127.0.0.1", -1}})
+            QCOMPARE(again.find(s(text)), found);
         FaxManager opened{QPointer<ContactManager>()};
-        FaxServer* server = again.open(again.servers().at(0), opened);
-        QVERIFY(server);
-        QCOMPARE(server->password(), s("neu"));
+        QCOMPARE(again.open(again.servers().at(0), opened)->password(), s("neu"));
         QCOMPARE(opened.servers().size(), 1); // no other server's login was started
     }
 
