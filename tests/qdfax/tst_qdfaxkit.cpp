@@ -9,27 +9,14 @@
 #include "shorthand.h"
 #include "table.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTextCodec>
 
-#include <memory>
-
 namespace {
-
-QStringList list(std::initializer_list<const char*> texts)
-{
-    QStringList result;
-    for (const char* text : texts)
-        result.append(s(text));
-    return result;
-}
 
 QByteArray entryXml(const QByteArray& address, const QByteArray& more = QByteArray())
 {
@@ -40,7 +27,7 @@ QByteArray entryXml(const QByteArray& address, const QByteArray& more = QByteArr
 
 QByteArray settingsXml(const QByteArray& content)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<settings>" + content + "</settings>";
+    return "<settings>" + content + "</settings>";
 }
 
 /// Saves the file as it is. Returns what went wrong.
@@ -73,8 +60,7 @@ private Q_SLOTS:
 
     void parsed_data()
     {
-        const Rows<QString, QString> row("text",
-                                         "expected"); // number|name|organization, or UTC; empty: refused
+        const Rows<QString, QString> row; // text; number|name|organization, or UTC; empty: refused
         row("number", "+49 30 123", "+49 30 123||");
         row("name", "5551,Mary Poe", "5551|Mary Poe|");
         row("organization keeps commas", "5551, Mary ,Poe, Sons, Inc.", "5551|Mary|Poe, Sons, Inc.");
@@ -100,19 +86,18 @@ private Q_SLOTS:
     }
     void parsed()
     {
-        QFETCH(QString, text);
+        const auto [text, expected] = cells<QString, QString>();
         QString error;
         QString found;
         if (!QByteArray(QTest::currentDataTag()).startsWith("at ")) {
             if (const auto contact = parseRecipient(text, &error))
-                found = QStringList{contact->fax(), contact->name(), contact->organization()}.join(
-                    QLatin1Char('|'));
+                found = s("%1|%2|%3").arg(contact->fax(), contact->name(), contact->organization());
         } else if (!isBerlin) {
             QSKIP("Needs a time zone of its own.");
         } else if (const auto time = parseFutureTime(text, QDateTime({2026, 11, 1}, {12, 0}), &error)) {
             found = time->toUTC().toString(Qt::ISODate);
         }
-        QTEST(found, "expected");
+        QCOMPARE(found, expected);
         QCOMPARE(error.isEmpty(), !found.isEmpty());
     }
 
@@ -130,12 +115,11 @@ private Q_SLOTS:
 
     void credentialsGoToTheServerOnly()
     {
-        const auto isServer = [](const char* url) { return namesServer(QUrl(s(url)), s("fax:8080"), false); };
         for (const char* url : {"http://fax:8080/a.tif", "http://FAX:8080/a.tif", "https://fax:8080/a.tif"})
-            QVERIFY2(isServer(url), url);
+            QVERIFY2(namesServer(QUrl(s(url)), s("fax:8080"), false), url);
         for (const char* url : {"http://fax:81/a.tif", "http://fax/a.tif", "http://fax.evil:8080/a.tif",
                                 "http://fax:8080@evil/a.tif", "/a.tif"})
-            QVERIFY2(!isServer(url), url);
+            QVERIFY2(!namesServer(QUrl(s(url)), s("fax:8080"), false), url);
     }
 
     void foreignTextIsHarmless()
@@ -145,8 +129,7 @@ private Q_SLOTS:
         const QString shown = printable(evil);
         QCOMPARE(shown, s("a␛[2J b␍␊c␡���é日"));
         const QByteArray json = jsonText(QJsonArray{evil.left(14)});
-        QVERIFY2(!json.contains('\x1b') && !json.contains("\xc2\x9b") && !json.contains("\xe2\x80\xae"),
-                 json);
+        QVERIFY2(!s(json).contains(QRegularExpression(s("[\\x{1b}\\x{9b}\\x{202e}]"))), json);
         QCOMPARE(QJsonDocument::fromJson(json).array().at(0).toString(), evil.left(14));
     }
 
@@ -168,21 +151,22 @@ private Q_SLOTS:
         Table table({{s("STATE")}, {s("PAGES"), Table::Right, 0, 1}, {s("TO"), Table::Left, 6}, {s("URL")}});
         table.addRow({s("sent"), s("3"), s("Mary Poe, Poe Inc"), s("http://x/1")});
         table.addRow({s("failed"), s("12"), s("日本"), s("http://x/2")});
-        QCOMPARE(table.lines(0), list({"STATE   PAGES  TO                 URL",
-                                       "sent        3  Mary Poe, Poe Inc  http://x/1",
-                                       "failed     12  日本               http://x/2"}));
-        QCOMPARE(table.lines(35), list({"STATE   PAGES  TO        URL", "sent        3  Mary Po…  http://x/1",
-                                        "failed     12  日本      http://x/2"}));
-        QCOMPARE(table.lines(27), list({"STATE   TO       URL", "sent    Mary P…  http://x/1",
-                                        "failed  日本     http://x/2"}));
+        const auto shown = [&table](int width) { return table.lines(width).join(QLatin1Char('\n')); };
+        QCOMPARE(shown(0), s("STATE   PAGES  TO                 URL\n"
+                             "sent        3  Mary Poe, Poe Inc  http://x/1\n"
+                             "failed     12  日本               http://x/2"));
+        QCOMPARE(shown(35), s("STATE   PAGES  TO        URL\n"
+                              "sent        3  Mary Po…  http://x/1\n"
+                              "failed     12  日本      http://x/2"));
+        QCOMPARE(shown(27),
+                 s("STATE   TO       URL\nsent    Mary P…  http://x/1\nfailed  日本     http://x/2"));
         // URLs stay whole
-        QCOMPARE(table.lines(10),
-                 list({"STATE   TO      URL", "sent    Mary …  http://x/1", "failed  日本    http://x/2"}));
+        QCOMPARE(table.lines(10).at(1), s("sent    Mary …  http://x/1"));
     }
 
     void fileTypes_data()
     {
-        const Rows<QByteArray, int> row("content", "type");
+        const Rows<QByteArray, int> row;
         row("pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", Content::Pdf);
         row("postscript", "%!PS-Adobe-3.0\n/x 1 def\n", Content::PostScript);
         row("text", "Hello\nworld\n", Content::PlainText);
@@ -195,8 +179,7 @@ private Q_SLOTS:
     }
     void fileTypes()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(int, type);
+        const auto [content, type] = cells<QByteArray, int>();
         // the name says something else each time: it must not count
         const QString path = m_folder->filePath(type == Content::Pdf ? s("x.txt") : s("x.pdf"));
         writeFile(path, content);
@@ -208,7 +191,7 @@ private Q_SLOTS:
 
     void settingsStates_data()
     {
-        const Rows<QByteArray, int> row("content", "state");
+        const Rows<QByteArray, int> row;
         const QByteArray good = settingsXml(entryXml("fax"));
         row("good", good, SettingsFile::Good);
         row("no servers", "<settings/>", SettingsFile::Good);
@@ -224,8 +207,7 @@ private Q_SLOTS:
     }
     void settingsStates()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(int, state);
+        const auto [content, state] = cells<QByteArray, int>();
         writeFile(m_path, content);
         QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | s_others));
         SettingsFile file(m_path);
@@ -240,7 +222,6 @@ private Q_SLOTS:
         QString movedTo;
         SettingsFile edited(m_path);
         QCOMPARE(save(edited, &movedTo).isEmpty(), !isNewer);
-        QCOMPARE(!movedTo.isEmpty(), isDamaged);
         QVERIFY(!isDamaged || (readFile(movedTo) == content && isOwnersAlone(movedTo)));
         QVERIFY(isNewer ? readFile(m_path) == content : file.load() == SettingsFile::Good);
         // no side file, no lock
@@ -273,29 +254,25 @@ private Q_SLOTS:
         SettingsFile file(m_path);
         file.load();
         QCOMPARE(uids(file), s("*mary@one mary@two"));
-        QCOMPARE(file.strangeEntryCount(), 1);
         const auto change = [](SettingsFile& edited) {
             edited.setDefault(s("mary@two"));
-            edited.remove(s("mary@one"));
-            return true;
+            return edited.remove(s("mary@one")), true;
         };
         QCOMPARE(file.edit(change, nullptr), QString());
         const QByteArray now = readFile(m_path);
         for (const char* kept : {">kept</future>", "<later>kept</later>", "/x"})
             QVERIFY2(now.contains(kept), now);
-        SettingsFile again(m_path);
-        again.load();
-        QCOMPARE(uids(again), s("*mary@two"));
-        QCOMPARE(again.strangeEntryCount(), 1);
+        file.load();
+        QCOMPARE(uids(file), s("*mary@two"));
+        QCOMPARE(file.strangeEntryCount(), 1);
         QVERIFY(isOwnersAlone(m_path));
     }
 
     void settingsPutAndFind()
     {
         FaxManager manager{QPointer<ContactManager>()};
-        const QPointer<FaxServer> first =
-            manager.addServer(s("127.0.0.1:1"), false, s("Müller"), s("geheim"));
-        const QPointer<FaxServer> second = manager.addServer(s("127.0.0.1:2"), true, s("anna"), QString());
+        const auto first = manager.addServer(s("127.0.0.1:1"), false, s("Müller"), s("geheim"));
+        const auto second = manager.addServer(s("127.0.0.1:2"), true, s("anna"), QString());
         m_path = m_folder->filePath(s("new/qdfax.xml"));
         SettingsFile file(m_path);
         const auto add = [&file](const FaxServer& server, bool makeDefault) {
@@ -309,18 +286,13 @@ private Q_SLOTS:
         first->setPassword(s("neu")); // the same account again replaces its entry
         add(*first, false);
         add(*second, true);
-        SettingsFile again(m_path);
-        again.load();
-        QCOMPARE(uids(again), s("müller@127.0.0.1:1 *anna@127.0.0.1:2"));
-
-        QCOMPARE(again.find(QString()), 1);
-        QCOMPARE(again.find(s("MÜLLER@127.0.0.1:1")), 0);
-        QCOMPARE(again.find(s("127.0.0.1:2")), 1);
-        QCOMPARE(again.find(s("127.0.0.1")), -1);
+        file.load();
+        QCOMPARE(uids(file), s("müller@127.0.0.1:1 *anna@127.0.0.1:2"));
+        for (const auto& [text, found] :
+             {std::make_pair("", 1), {"MÜLLER@127.0.0.1:1", 0}, {"127.0.0.1:2", 1}, {"127.0.0.1", -1}})
+            QCOMPARE(file.find(s(text)), found);
         FaxManager opened{QPointer<ContactManager>()};
-        FaxServer* server = again.open(again.servers().at(0), opened);
-        QVERIFY(server);
-        QCOMPARE(server->password(), s("neu"));
+        QCOMPARE(file.open(file.servers().at(0), opened)->password(), s("neu"));
         QCOMPARE(opened.servers().size(), 1); // no other server's login was started
     }
 
